@@ -1,17 +1,24 @@
 #include "store/VeskStore.h"
 
+#include <glib.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <set>
+#include <thread>
+#include <tuple>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "TempFolder.h"
+#include "store/PlistData.h"
 
 namespace {
 using namespace vesk;
@@ -88,41 +95,127 @@ TEST_F(VeskStoreTest, KeepsTheNewestTwoHundred) {
     }
 }
 
-TEST_F(VeskStoreTest, EntriesOfWrongTypesAreKeptThroughAWrite) {
-    writeFile(history, plist("<array><string>loose</string><dict><key>url</key><integer>5"
-                             "</integer><key>date</key><integer>-5</integer><key>extra</key>"
-                             "<true/></dict></array>"));
+TEST_F(VeskStoreTest, EntriesFailingTheirChecksAreDroppedAndTheRestWrittenAfresh) {
+    writeFile(history, plist("<array><string>loose</string>"
+                             "<dict><key>url</key><integer>5</integer></dict>"
+                             "<dict><key>url</key><string>https://c.example/</string>"
+                             "<key>title</key><string>bell&#7;</string></dict>"
+                             "<dict><key>url</key><string>https://n.example/</string>"
+                             "<key>date</key><real>nan</real></dict>"
+                             "<dict><key>url</key><string>https://bob:pw@w.example/</string>"
+                             "<key>date</key><integer>-5</integer><key>extra</key><true/>"
+                             "</dict></array>"));
     const auto read = store.loadHistory();
-    ASSERT_EQ(read.size(), 2u);
-    EXPECT_FALSE(read[0].isDictionary);
-    EXPECT_FALSE(read[1].url.has_value());
-    EXPECT_EQ(read[1].date, -5.0) << "whole seconds written by other tools count";
+    ASSERT_EQ(urlsOf(read), std::vector<std::string>{"https://w.example/"});
+    EXPECT_EQ(read[0].date, -5.0) << "whole seconds written by other tools count";
     store.addHistory("https://new.example/", std::nullopt);
-    EXPECT_EQ(store.loadHistory().size(), 3u) << "a newest entry without an address is no repeat";
-    EXPECT_NE(readFile(history).find("<key>extra</key>"), std::string::npos);
-    store.clearHistory();
-    EXPECT_FALSE(fs::exists(history));
+    EXPECT_EQ(store.loadHistory().size(), 2u);
+    for (const char* dropped : {"extra", "bob", "bell", "loose"})
+        EXPECT_EQ(readFile(history).find(dropped), std::string::npos) << dropped;
 }
 
-// A binary property list of `count` arrays, each holding `refs` references to the next one;
-// the last is empty unless `isCyclic`, when it refers back to the first.
-std::string binaryArrayChain(std::uint32_t count, int refs, bool isCyclic) {
-    auto bigEndian = [](std::uint64_t value, int width) {
-        std::string out(width, '\0');
-        for (int i = 0; i < width; ++i)
-            out[width - 1 - i] = char(value >> (8 * i));
-        return out;
-    };
-    std::string objects, offsets;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        offsets += bigEndian(8 + objects.size(), 4);
-        const int own = !isCyclic && i + 1 == count ? 0 : refs;
-        objects += char(0xA0 | own);
-        for (int r = 0; r < own; ++r)
-            objects += bigEndian((i + 1) % count, 4);
+// A NUL inside a string once made libplist copy it past its end, writing heap memory
+// (a password saved just before among it) into the history.
+TEST_F(VeskStoreTest, ANulInsideAnEntryLeavesNoSecretAndNoForeignBytes) {
+    store.savePassword("alice", "s3cret-pass-word", "bank.example");
+    writeFile(history, plist("<array><dict><key>url</key><string>https://nul.example/</string>"
+                             "<key>title</key><string>a" +
+                             std::string(1, '\0') + std::string(4000, 'x') +
+                             "</string></dict><dict><key>url</key>"
+                             "<string>https://kept.example/</string></dict></array>"));
+    store.addHistory("https://new.example/", "New");
+    const std::string written = readFile(history);
+    EXPECT_EQ(written.find("s3cret"), std::string::npos);
+    EXPECT_TRUE(isStorableText(written)) << "no NUL, no broken UTF-8, no control bytes";
+    EXPECT_EQ(urlsOf(store.loadHistory()),
+              (std::vector<std::string>{"https://new.example/", "https://kept.example/"}));
+}
+
+TEST_F(VeskStoreTest, TitlesAreCutAtACharacterAndHugeAddressesNotRecorded) {
+    std::string title;
+    title.reserve(10'000'000);
+    while (title.size() < 10'000'000)
+        title += "é";
+    store.addHistory("https://big.example/", title);
+    store.addHistory("https://long.example/" + std::string(8192, 'a'), "Long");
+    const auto entries = store.loadHistory();
+    ASSERT_EQ(urlsOf(entries), std::vector<std::string>{"https://big.example/"});
+    EXPECT_EQ(entries[0].title, title.substr(0, 2 * VeskStore::titleMaxChars));
+    EXPECT_LT(fs::file_size(history), 4096u);
+}
+
+class StoredAddress
+    : public VeskStoreTest,
+      public ::testing::WithParamInterface<std::tuple<const char*, const char*, const char*>> {};
+
+TEST_P(StoredAddress, LosesItsUserNameAndPassword) {
+    store.addHistory(std::get<1>(GetParam()), std::nullopt);
+    const auto entries = store.loadHistory();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].url, std::get<2>(GetParam()));
+    EXPECT_EQ(entries[0].title, std::get<2>(GetParam())) << "an absent title stores the address";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, StoredAddress,
+    ::testing::Values(
+        std::tuple("UserAndPassword", "http://alice:secret@host.example/", "http://host.example/"),
+        std::tuple("UserBeforePort", "https://u@h.example:8080/p?q=a@b#c@d",
+                   "https://h.example:8080/p?q=a@b#c@d"),
+        std::tuple("LastAtSignEndsTheUser", "ftp://a@b:c@host/", "ftp://host/"),
+        std::tuple("BackslashEndsTheAuthority", "http://host\\x@y/", "http://host\\x@y/"),
+        std::tuple("NoAuthority", "mailto:alice@host.example", "mailto:alice@host.example")),
+    [](const auto& row) { return std::string(std::get<0>(row.param)); });
+
+TEST_F(VeskStoreTest, AHeldLockNeitherBlocksNorLosesAnEntry) {
+    store.basePath();
+    const int holder = open((folder / ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_EQ(flock(holder, LOCK_EX), 0);
+    const auto started = std::chrono::steady_clock::now();
+    store.addHistory("https://held.example/", "Held");
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(500));
+    EXPECT_FALSE(fs::exists(history));
+    const std::vector<std::string> held{"https://held.example/"};
+    EXPECT_EQ(urlsOf(store.loadHistory()), held) << "shown while it waits";
+    close(holder);
+    // The retry runs on the default main context, as it does in the running program.
+    for (int i = 0; i < 200 && !fs::exists(history); ++i) {
+        g_main_context_iteration(nullptr, FALSE);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return "bplist00" + objects + offsets + std::string(6, '\0') + "\x04\x04" +
-           bigEndian(count, 8) + bigEndian(0, 8) + bigEndian(8 + objects.size(), 8);
+    EXPECT_NE(readFile(history).find("held.example"), std::string::npos);
+    EXPECT_EQ(urlsOf(store.loadHistory()), held);
+}
+
+TEST_F(VeskStoreTest, AFileThatIsNoRegularFileIsSetAsideNeverFollowed) {
+    const fs::path outside = temp / "outside.plist";
+    writeFile(outside, historyXml(1));
+    fs::permissions(outside, fs::perms(0644));
+    fs::create_directories(folder);
+    fs::create_symlink(outside, history);
+    EXPECT_TRUE(store.loadHistory().empty());
+    store.addHistory("https://a.example/", "A");
+    EXPECT_EQ(fs::status(outside).permissions(), fs::perms(0644));
+    EXPECT_EQ(readFile(outside), historyXml(1));
+    EXPECT_TRUE(fs::is_symlink(folder / "history.plist.corrupt"));
+    fs::remove(history);
+    fs::create_directory(history);
+    store.addHistory("https://b.example/", "B");
+    EXPECT_TRUE(fs::is_directory(folder / "history.plist.corrupt.1"));
+    EXPECT_EQ(urlsOf(store.loadHistory()), std::vector<std::string>{"https://b.example/"});
+}
+
+TEST_F(VeskStoreTest, ClearingRemovesHistorysSetAsideCopiesButNoneOfTheVaults) {
+    for (const char* name : {"history.plist.corrupt", "history.plist.corrupt.7",
+                             "history.plist.corrupt-notes", "vault.plist.corrupt"})
+        writeFile(folder / name, "x");
+    store.addHistory("https://a.example/", "A");
+    store.clearHistory();
+    std::set<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folder))
+        left.insert(entry.path().filename());
+    EXPECT_EQ(left, (std::set<std::string>{".lock", "history.plist.corrupt-notes",
+                                           "vault.plist.corrupt"}));
 }
 
 std::string nestedArraysXml(int depth) {
@@ -152,13 +245,21 @@ TEST_P(DamagedHistory, ReadsAsEmptyAndIsSetAsideBeforeTheNextWrite) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, DamagedHistory,
-    ::testing::Values(std::pair("Truncated", historyXml(3).substr(0, 150)),
-                      std::pair("ForeignRoot",
-                                TempFolder::plist("<dict><key>url</key><string>x</string></dict>")),
-                      std::pair("NestedTooDeeplyXml", nestedArraysXml(200000)),
-                      std::pair("NestedTooDeeplyBinary", binaryArrayChain(200000, 1, false)),
-                      std::pair("BinaryReferenceCycle", binaryArrayChain(2, 1, true)),
-                      std::pair("BinarySharedObjectsExplode", binaryArrayChain(64, 2, false))),
+    ::testing::Values(
+        std::pair("Truncated", historyXml(3).substr(0, 150)),
+        std::pair("ForeignRoot",
+                  TempFolder::plist("<dict><key>url</key><string>x</string></dict>")),
+        std::pair("NestedTooDeeplyXml", nestedArraysXml(200000)),
+        std::pair("NestedTooDeeplyBinary", TempFolder::binaryArrayChain(200000, 1, false)),
+        std::pair("BinaryReferenceCycle", TempFolder::binaryArrayChain(2, 1, true)),
+        std::pair("BinarySharedObjectsExplode", TempFolder::binaryArrayChain(64, 2, false)),
+        // libplist converts dates to 32-bit seconds without a range check.
+        std::pair("BinaryInfiniteDate",
+                  TempFolder::binaryPlist({"\xA1" + TempFolder::bigEndian(1, 4),
+                                           "\x33\x7F\xF0" + std::string(6, '\0')})),
+        std::pair("XmlDateOutOfRange",
+                  TempFolder::plist("<array><date>9999-01-01T00:00:00Z</date></array>")),
+        std::pair("TooManyObjects", historyXml(40000))),
     [](const auto& row) { return std::string(row.param.first); });
 
 TEST_F(VeskStoreTest, WriteFailingPartWayLeavesTheOldFileWhole) {
@@ -184,8 +285,11 @@ TEST_F(VeskStoreTest, TwoProcessesAddingAtOnceLoseNothing) {
     const pid_t child = fork();
     for (int i = 0; i < 100; ++i)
         store.addHistory(siteUrl(child == 0 ? 1000 + i : i), std::nullopt);
-    if (child == 0)
+    if (child == 0) {
+        // Additions that found the lock taken wait in memory until the child writes them.
+        store.writePending(std::chrono::seconds(10));
         _exit(0);
+    }
     EXPECT_TRUE(finished(child));
     const auto urls = urlsOf(store.loadHistory());
     EXPECT_EQ(std::set<std::string>(urls.begin(), urls.end()).size(), 200u);

@@ -359,8 +359,12 @@ void checkEntry(const HistoryEntry& entry, std::string_view when) {
 constexpr std::string_view kSecret = "vault-secret-5b1e0c7a";
 constexpr std::string_view kSavedUser = "saved-user";
 constexpr std::string_view kSavedHost = "saved.example";
-constexpr std::string_view kAddedUrl = "https://added.example/page";
-constexpr std::string_view kAddedTitle = "Added page";
+// The page added to history: its address carries a user name and password, which
+// history never keeps, and its title a control character and a byte that is not UTF-8.
+constexpr std::string_view kAddedUrl = "https://fuzz-user:fuzz-pass@added.example/page";
+constexpr std::string_view kStoredUrl = "https://added.example/page";
+constexpr std::string_view kAddedPassword = "fuzz-pass";
+constexpr std::string_view kAddedTitle = "Added\x01 page \xFF";
 
 const std::set<std::string> kHistoryKeys{"url", "title", "date"};
 
@@ -505,21 +509,23 @@ void checkHistoryFile(std::string_view data) {
     VESK_CHECK(written.has_value(), "adding a page leaves no history file");
     VESK_CHECK(!contains(*written, kSecret) || contains(data, kSecret),
                "the vault's password is in history.plist: " + shown(*written));
+    VESK_CHECK(!contains(*written, kAddedPassword) || contains(data, kAddedPassword),
+               "an address keeps its password in history.plist: " + shown(*written));
     if (*written == data) {
         // Only a page that is already the newest leaves the file untouched.
-        const bool newestIsAdded = !loaded.empty() && loaded.front().url == kAddedUrl;
-        VESK_CHECK(newestIsAdded || contains(data, kAddedUrl), "adding a page wrote nothing");
+        const bool newestIsAdded = !loaded.empty() && loaded.front().url == kStoredUrl;
+        VESK_CHECK(newestIsAdded || contains(data, kStoredUrl), "adding a page wrote nothing");
     } else {
         const std::set<std::string> sources =
             with(acceptedStrings(folder, VeskStore::historyFileName, data, nullptr),
-                 {"url", "title", "date", kAddedUrl, kAddedTitle});
+                 {"url", "title", "date", kStoredUrl, kAddedTitle});
         const OwnedPlist root = checkWrittenFile("history.plist", *written, PLIST_ARRAY, sources);
         VESK_CHECK(plist_array_get_size(root.get()) <= VeskStore::historyLimit,
                    "history.plist holds more than the limit");
         VESK_CHECK(contentsOf(root.get()).nonFiniteReals == 0,
                    "history.plist holds a number that is not finite: " + shown(*written));
         const std::vector<HistoryEntry> reread = store.loadHistory();
-        VESK_CHECK(!reread.empty() && reread.front().url == kAddedUrl,
+        VESK_CHECK(!reread.empty() && reread.front().url == kStoredUrl,
                    "the added page is not the newest entry read back");
         for (const HistoryEntry& entry : reread)
             checkEntry(entry, "read back");
@@ -562,7 +568,7 @@ void checkVaultFile(std::string_view data) {
     const std::optional<std::string> history = readFile(folder / VeskStore::historyFileName);
     VESK_CHECK(history.has_value(), "adding a page leaves no history file");
     checkWrittenFile("history.plist after the vault", *history, PLIST_ARRAY,
-                     with(kHistoryKeys, {kAddedUrl, kAddedTitle}));
+                     with(kHistoryKeys, {kStoredUrl, kAddedTitle}));
 }
 
 void checkDefaultsFile(std::string_view data) {
